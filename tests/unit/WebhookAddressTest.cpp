@@ -21,7 +21,7 @@ TEST(WebhookAddress, AcceptedAndRedacted)
         {"https://example.org?key=v", true, "example.org", 443, "/?key=v", "https://example.org:443"},
         {"https://example.org/a#frag", true, "example.org", 443, "/a", "https://example.org:443"},
         {"http://[::1]:9000/x", false, "[::1]", 9000, "/x", "http://[::1]:9000"},
-        {"https://me:p%40ss@ntfy.example.net:65535/alerts", true, "ntfy.example.net", 65535, "/alerts",
+        {"https://ntfy.example.net:65535/alerts", true, "ntfy.example.net", 65535, "/alerts",
          "https://ntfy.example.net:65535"},
     };
     for (const auto& c : cases) {
@@ -36,14 +36,11 @@ TEST(WebhookAddress, AcceptedAndRedacted)
     }
 }
 
-TEST(WebhookAddress, UserGoesIntoTheAuthorizationOnly)
+// A user name and password would be sent along unprotected by the address check: refused.
+TEST(WebhookAddress, UserNamesAreRefused)
 {
-    const CAddressParse parse = ParseWebhookAddress("https://me:p%40ss@ntfy.example.net/alerts");
-    ASSERT_TRUE(parse.m_address);
-    EXPECT_EQ(parse.m_address->m_strUser, "me");
-    EXPECT_EQ(parse.m_address->m_strPassword, "p@ss");
-    EXPECT_EQ(parse.m_address->BasicAuthorization(), "Basic bWU6cEBzcw==");
-    EXPECT_EQ(ParseWebhookAddress("https://ntfy.sh/x").m_address->BasicAuthorization(), "");
+    EXPECT_EQ(ParseWebhookAddress("https://me:p%40ss@ntfy.example.net/alerts").m_eFault, EAddressFault::User);
+    EXPECT_TRUE(ParseWebhookAddress("https://ntfy.example.net/alerts?auth=tk_x").m_address);
 }
 
 TEST(WebhookAddress, RefusedWithOneTextPerReason)
@@ -60,7 +57,7 @@ TEST(WebhookAddress, RefusedWithOneTextPerReason)
         {"ftp://discord.com/x", EAddressFault::Scheme},
         {"discord.com/api/webhooks", EAddressFault::Scheme},
         {"https:///path", EAddressFault::NoHost},
-        {"https://user@/path", EAddressFault::NoHost},
+        {"https://user@/path", EAddressFault::User},
         {"https://dis%63ord.com/", EAddressFault::BadHost},
         {"https://host:0/x", EAddressFault::BadPort},
         {"https://host:65536/x", EAddressFault::BadPort},
@@ -73,9 +70,9 @@ TEST(WebhookAddress, RefusedWithOneTextPerReason)
     }
     // 2,048 characters are still taken.
     EXPECT_TRUE(ParseWebhookAddress("https://h/" + std::string(2038, 'x')).m_address);
-    EXPECT_EQ(AddressFaultText(EAddressFault::Scheme), "The webhook address must begin with https:// or http://.");
-    for (int f = int(EAddressFault::Empty); f <= int(EAddressFault::BadPort); ++f)
-        EXPECT_FALSE(AddressFaultText(EAddressFault(f)).empty()) << f;
+    EXPECT_STREQ(AddressFaultText(EAddressFault::Scheme), "The webhook address must begin with https:// or http://.");
+    for (int f = int(EAddressFault::Empty); f <= int(EAddressFault::User); ++f)
+        EXPECT_STRNE(AddressFaultText(EAddressFault(f)), "") << f;
 }
 
 }  // namespace
